@@ -1,20 +1,31 @@
-// Upload throughput of TStarFtp against curl (active mode), both to the same local pyftpdlib
-// server in one run; prints both figures and their ratio.
-// Usage: ftp_upload_bench [megabytes]   (default 200)
+// Upload speed of TStarFtp against curl (active mode, both to the same local pyftpdlib server
+// in one run) and against a plain socat copy over loopback, the ceiling of any client here.
+// Two loads: one large file, and many small files over one connection (curl gets them all in
+// one call, -T "{a,b,...}", so it keeps one connection too). Rounds alternate between the
+// clients so that all of them meet the same machine; medians are compared. Each side's time
+// runs from its start to its end: connect, login, uploads and quit.
+// Usage: ftp_upload_bench [megabytes (500)] [small files (1000)] [kilobytes each (20)]
+//                         [rounds (5)]
 #include "ftp/Ftp.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,72 +38,186 @@ QString serverScript() {
         (here.parent_path().parent_path() / "tests" / "ftp" / "pyftpd_server.py").string());
 }
 
-double uploadWithEngine(int port, const QString& local, qint64 size) {
+// Connects, logs in, uploads every file of the list under its own name, quits. Seconds, or -1.
+double uploadWithEngine(int port, const QStringList& files) {
+    QElapsedTimer clock;
+    clock.start();
     TStarFtp ftp;
     ftp.SetFtpServer(QStringLiteral("127.0.0.1"));
     ftp.FtpPort = port;
     ftp.UserName = QStringLiteral("bench");
     ftp.UserPassword = QStringLiteral("bench");
-    bool loggedIn = false, stored = false, failed = false;
-    ftp.OnLoggedIn = [&](TStarFtp*) { loggedIn = true; };
-    ftp.OnFileStored = [&](TStarFtp*) { stored = true; };
-    ftp.OnFtpQuit = [&](TStarFtp*) { failed = true; };
+    QEventLoop loop;
+    bool failed = false;
+    qsizetype next = 0;
+    auto storeNext = [&](TStarFtp* f) {
+        if (next == files.size()) {
+            f->Quit();
+            return;
+        }
+        f->LocalFile = files[next];
+        f->RemoteFile = QStringLiteral("engine-") + QFileInfo(files[next]).fileName();
+        ++next;
+        f->StoreFile();
+    };
+    ftp.OnLoggedIn = storeNext;
+    ftp.OnFileStored = [&](TStarFtp* f) {
+        if (!f->Success()) {
+            failed = true;
+            f->Abort();
+            return;
+        }
+        storeNext(f);
+    };
+    ftp.OnFtpQuit = [&](TStarFtp*) { loop.quit(); };
     ftp.Connect();
-    while (!loggedIn && !failed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (failed)
+    loop.exec();
+    if (failed || next != files.size())
         return -1;
-    ftp.LocalFile = local;
-    ftp.RemoteFile = QStringLiteral("engine.bin");
-    QElapsedTimer clock;
-    clock.start();
-    ftp.StoreFile();
-    while (!stored && !failed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (failed || !ftp.Success())
-        return -1;
-    return size / seconds;
+    return clock.nsecsElapsed() / 1e9;
 }
 
-double uploadWithCurl(int port, const QString& local, qint64 size) {
+// One curl call for all files of the folder, named by a -T "{a,b,...}" list.
+double uploadWithCurl(int port, const QString& folder, const QStringList& names) {
     QProcess curl;
+    curl.setWorkingDirectory(folder);
+    const QString list = names.size() == 1
+                             ? names.first()
+                             : QLatin1Char('{') + names.join(QLatin1Char(',')) + QLatin1Char('}');
     QElapsedTimer clock;
     clock.start();
     curl.start(QStringLiteral("curl"),
                {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("--ftp-port"),
-                QStringLiteral("127.0.0.1"), QStringLiteral("-T"), local,
-                QStringLiteral("ftp://bench:bench@127.0.0.1:%1/curl.bin").arg(port)});
-    if (!curl.waitForFinished(600000) || curl.exitCode() != 0) {
+                QStringLiteral("127.0.0.1"), QStringLiteral("-T"), list,
+                QStringLiteral("ftp://bench:bench@127.0.0.1:%1/curl/").arg(port)});
+    if (!curl.waitForFinished(900000) || curl.exitCode() != 0) {
         std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
         return -1;
     }
-    return size / (clock.nsecsElapsed() / 1e9);
+    return clock.nsecsElapsed() / 1e9;
+}
+
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+bool listening(int port) {
+    QFile tcp(QStringLiteral("/proc/net/tcp"));
+    if (!tcp.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray needle =
+        QStringLiteral(":%1 ").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+    for (const QByteArray& line : tcp.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 3 && (fields[1] + ' ').endsWith(needle) && fields[3] == "0A")
+            return true;
+    }
+    return false;
+}
+
+// A plain TCP copy of the file over loopback into a file beside the servers' ones, in 1 MB
+// reads and writes (socat's own 8 KB would make it no ceiling). Seconds.
+double copyWithSocat(const QString& file, const QString& target) {
+    const int port = freePort();
+    QProcess receiver;
+    receiver.start(QStringLiteral("socat"),
+                   {QStringLiteral("-u"), QStringLiteral("-b"), QStringLiteral("1048576"),
+                    QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1").arg(port),
+                    QStringLiteral("CREATE:%1").arg(target)});
+    if (!receiver.waitForStarted(5000))
+        return -1;
+    for (int i = 0; i < 500 && !listening(port); ++i)
+        QThread::msleep(10);
+    QElapsedTimer clock;
+    clock.start();
+    QProcess sender;
+    sender.start(QStringLiteral("socat"),
+                 {QStringLiteral("-u"), QStringLiteral("OPEN:%1").arg(file),
+                  QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
+    if (!sender.waitForFinished(900000) || !receiver.waitForFinished(900000) ||
+        sender.exitCode() != 0 || receiver.exitCode() != 0) {
+        std::fprintf(stderr, "socat failed: %s %s\n", sender.readAllStandardError().constData(),
+                     receiver.readAllStandardError().constData());
+        return -1;
+    }
+    return clock.nsecsElapsed() / 1e9;
+}
+
+bool writeFile(const QString& path, qint64 size, int seed) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk(1 << 20, '\0');
+    for (int i = 0; i < chunk.size(); ++i)
+        chunk[i] = char((i * 131 + seed) ^ (i >> 8));
+    for (qint64 written = 0; written < size; written += chunk.size()) {
+        const qint64 n = qMin<qint64>(chunk.size(), size - written);
+        if (f.write(chunk.constData(), n) != n)
+            return false;
+    }
+    return true;
+}
+
+bool sameBytes(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    if (fa.size() == 0)
+        return true;
+    const uchar* ma = fa.map(0, fa.size());
+    const uchar* mb = fb.map(0, fb.size());
+    return ma && mb && std::equal(ma, ma + fa.size(), mb);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool allPositive(const std::vector<double>& v) {
+    return std::all_of(v.begin(), v.end(), [](double x) { return x > 0; });
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200;
+    const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 500;
+    const int fileCount = argc > 2 ? QByteArray(argv[2]).toInt() : 1000;
+    const qint64 smallSize = (argc > 3 ? QByteArray(argv[3]).toLongLong() : 20) * 1024;
+    const int rounds = argc > 4 ? qMax(1, QByteArray(argv[4]).toInt()) : 5;
     const qint64 size = megabytes * 1024 * 1024;
-    // Both sides in memory where the machine allows it, so disk write-back does not decide the
-    // figures.
+    // Everything in memory where the machine allows it, so disk write-back does not decide
+    // the figures.
     const QString scratch =
         QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     QTemporaryDir home(scratch + QStringLiteral("/quillon-bench-XXXXXX"));
     QTemporaryDir local(scratch + QStringLiteral("/quillon-bench-XXXXXX"));
-    const QString file = local.path() + QStringLiteral("/upload.bin");
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        QByteArray chunk(1 << 20, '\0');
-        for (int i = 0; i < chunk.size(); ++i)
-            chunk[i] = char((i * 131) ^ (i >> 8));
-        for (qint64 written = 0; written < size; written += chunk.size())
-            f.write(chunk.constData(), qMin<qint64>(chunk.size(), size - written));
+    QDir(home.path()).mkpath(QStringLiteral("curl"));
+    const QString bigName = QStringLiteral("upload.bin");
+    const QString big = local.path() + QLatin1Char('/') + bigName;
+    const QString smallFolder = local.path() + QStringLiteral("/small");
+    QDir().mkpath(smallFolder);
+    QStringList smallNames, smallPaths;
+    bool written = writeFile(big, size, 0);
+    for (int i = 0; i < fileCount && written; ++i) {
+        smallNames.append(QStringLiteral("f%1.bin").arg(i, 4, 10, QLatin1Char('0')));
+        smallPaths.append(smallFolder + QLatin1Char('/') + smallNames.last());
+        written = writeFile(smallPaths.last(), smallSize, i);
     }
+    if (!written) {
+        std::fprintf(stderr, "cannot write the files to upload in %s\n", qPrintable(scratch));
+        return 1;
+    }
+
     QProcess server;
     server.start(kPython,
                  {serverScript(), home.path(), QStringLiteral("bench"), QStringLiteral("bench")});
@@ -102,31 +227,61 @@ int main(int argc, char** argv) {
     }
     const int port = QString::fromLatin1(server.readLine()).trimmed().toInt();
 
-    // Rounds alternate between the two so that both meet the same machine; the medians are
-    // compared, since the two cores are shared with the server.
-    constexpr int Rounds = 3;
-    std::vector<double> curlRates, engineRates;
-    for (int round = 0; round < Rounds; ++round) {
-        curlRates.push_back(uploadWithCurl(port, file, size));
-        engineRates.push_back(uploadWithEngine(port, file, size));
+    std::vector<double> curlBig, engineBig, socatBig, curlSmall, engineSmall;
+    for (int round = 0; round < rounds; ++round) {
+        // The order turns each round, so no client always follows the same one.
+        for (int k = 0; k < 3; ++k) {
+            switch ((round + k) % 3) {
+            case 0:
+                curlBig.push_back(uploadWithCurl(port, local.path(), {bigName}));
+                break;
+            case 1:
+                engineBig.push_back(uploadWithEngine(port, {big}));
+                break;
+            default:
+                socatBig.push_back(copyWithSocat(big, home.path() + QStringLiteral("/socat.bin")));
+                break;
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            if ((round + k) % 2 == 0)
+                curlSmall.push_back(uploadWithCurl(port, smallFolder, smallNames));
+            else
+                engineSmall.push_back(uploadWithEngine(port, smallPaths));
+        }
+        std::printf("round %d: large curl %.3f s, TStarFtp %.3f s, socat %.3f s; "
+                    "%d files curl %.3f s, TStarFtp %.3f s\n",
+                    round + 1, curlBig.back(), engineBig.back(), socatBig.back(), fileCount,
+                    curlSmall.back(), engineSmall.back());
+        std::fflush(stdout);
     }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const bool allRan = *std::min_element(curlRates.begin(), curlRates.end()) > 0 &&
-                        *std::min_element(engineRates.begin(), engineRates.end()) > 0;
-    const double curlRate = median(curlRates);
-    const double engineRate = median(engineRates);
     ::kill(static_cast<pid_t>(server.processId()), SIGTERM);
     server.waitForFinished(3000);
-    const bool same = QFileInfo(home.path() + QStringLiteral("/engine.bin")).size() == size &&
-                      QFileInfo(home.path() + QStringLiteral("/curl.bin")).size() == size;
-    std::printf("upload of %lld MB to pyftpdlib on loopback, median of %d rounds\n", megabytes,
-                Rounds);
-    std::printf("curl -T (active): %8.1f MB/s\n", curlRate / 1048576.0);
-    std::printf("TStarFtp:         %8.1f MB/s\n", engineRate / 1048576.0);
-    std::printf("ratio TStarFtp/curl: %.2f%s\n", engineRate / curlRate,
-                same ? "" : "  (stored sizes differ!)");
+
+    bool same = sameBytes(big, home.path() + QStringLiteral("/engine-") + bigName) &&
+                sameBytes(big, home.path() + QStringLiteral("/curl/") + bigName) &&
+                sameBytes(big, home.path() + QStringLiteral("/socat.bin"));
+    for (int i = 0; i < fileCount && same; ++i) {
+        same = sameBytes(smallPaths[i], home.path() + QStringLiteral("/engine-") + smallNames[i]) &&
+               sameBytes(smallPaths[i], home.path() + QStringLiteral("/curl/") + smallNames[i]);
+    }
+    const bool allRan = allPositive(curlBig) && allPositive(engineBig) && allPositive(socatBig) &&
+                        allPositive(curlSmall) && allPositive(engineSmall);
+    const double mb = size / 1048576.0;
+    std::printf("upload to pyftpdlib on loopback in %s, median of %d alternating rounds\n",
+                qPrintable(scratch), rounds);
+    std::printf("large file, %lld MB:\n", megabytes);
+    std::printf("  curl -T (active):      %8.1f MB/s\n", mb / median(curlBig));
+    std::printf("  TStarFtp:              %8.1f MB/s\n", mb / median(engineBig));
+    std::printf("  socat TCP copy:        %8.1f MB/s (the ceiling)\n", mb / median(socatBig));
+    std::printf("%d files of %lld KB over one connection:\n", fileCount, smallSize / 1024);
+    std::printf("  curl -T {list}:        %8.1f files/s\n", fileCount / median(curlSmall));
+    std::printf("  TStarFtp:              %8.1f files/s\n", fileCount / median(engineSmall));
+    std::printf("ratio TStarFtp/curl large file: %.2f\n", median(curlBig) / median(engineBig));
+    std::printf("ratio TStarFtp/socat large file: %.2f\n", median(socatBig) / median(engineBig));
+    std::printf("ratio curl/socat large file: %.2f\n", median(socatBig) / median(curlBig));
+    std::printf("ratio TStarFtp/curl small files: %.2f\n", median(curlSmall) / median(engineSmall));
+    if (!same)
+        std::printf("stored files differ from the originals!\n");
     return allRan && same ? 0 : 1;
 }
