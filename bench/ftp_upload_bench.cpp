@@ -1,5 +1,9 @@
 // Upload speed of TStarFtp against curl (active mode, both to the same local pyftpdlib server
 // in one run) and against a plain socat copy over loopback, the ceiling of any client here.
+// Then the large file again in passive mode (pyftpdlib, curl --ftp-pasv) and over explicit
+// TLS in passive mode (a local vsftpd with a certificate made for the run, curl --ftp-pasv
+// --ssl-reqd -k; pyftpdlib's TLS data connections do not get along with this curl).
+// Ratios are curl's time divided by ours: above 1 we are faster.
 // Two loads: one large file, and many small files over one connection (curl gets them all in
 // one call, -T "{a,b,...}", so it keeps one connection too). Rounds alternate between the
 // clients so that all of them meet the same machine; medians are compared. Each side's time
@@ -38,15 +42,25 @@ QString serverScript() {
         (here.parent_path().parent_path() / "tests" / "ftp" / "pyftpd_server.py").string());
 }
 
+struct EngineSetup {
+    TDataConnection data = TDataConnection::Active;
+    TFtpSecurity security = TFtpSecurity::None;
+    QString user = QStringLiteral("bench");
+    QString fingerprint;
+};
+
 // Connects, logs in, uploads every file of the list under its own name, quits. Seconds, or -1.
-double uploadWithEngine(int port, const QStringList& files) {
+double uploadWithEngine(int port, const QStringList& files, const EngineSetup& setup = {}) {
     QElapsedTimer clock;
     clock.start();
     TStarFtp ftp;
     ftp.SetFtpServer(QStringLiteral("127.0.0.1"));
     ftp.FtpPort = port;
-    ftp.UserName = QStringLiteral("bench");
+    ftp.UserName = setup.user;
     ftp.UserPassword = QStringLiteral("bench");
+    ftp.DataConnection = setup.data;
+    ftp.Security = setup.security;
+    ftp.TrustedFingerprint = setup.fingerprint;
     QEventLoop loop;
     bool failed = false;
     qsizetype next = 0;
@@ -78,7 +92,10 @@ double uploadWithEngine(int port, const QStringList& files) {
 }
 
 // One curl call for all files of the folder, named by a -T "{a,b,...}" list.
-double uploadWithCurl(int port, const QString& folder, const QStringList& names) {
+double uploadWithCurl(int port, const QString& folder, const QStringList& names,
+                      const QStringList& mode = {QStringLiteral("--ftp-port"),
+                                                 QStringLiteral("127.0.0.1")},
+                      const QString& user = QStringLiteral("bench")) {
     QProcess curl;
     curl.setWorkingDirectory(folder);
     const QString list = names.size() == 1
@@ -86,10 +103,11 @@ double uploadWithCurl(int port, const QString& folder, const QStringList& names)
                              : QLatin1Char('{') + names.join(QLatin1Char(',')) + QLatin1Char('}');
     QElapsedTimer clock;
     clock.start();
-    curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("--ftp-port"),
-                QStringLiteral("127.0.0.1"), QStringLiteral("-T"), list,
-                QStringLiteral("ftp://bench:bench@127.0.0.1:%1/curl/").arg(port)});
+    curl.start(
+        QStringLiteral("curl"),
+        QStringList{QStringLiteral("-s"), QStringLiteral("-S")} + mode +
+            QStringList{QStringLiteral("-T"), list,
+                        QStringLiteral("ftp://%1:bench@127.0.0.1:%2/curl/").arg(user).arg(port)});
     if (!curl.waitForFinished(900000) || curl.exitCode() != 0) {
         std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
         return -1;
@@ -177,6 +195,73 @@ bool sameBytes(const QString& a, const QString& b) {
     return ma && mb && std::equal(ma, ma + fa.size(), mb);
 }
 
+bool runTool(const QString& program, const QStringList& args, const QString& dir,
+             QByteArray* out = nullptr) {
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                     p.readAllStandardError().constData());
+        return false;
+    }
+    if (out)
+        *out = p.readAllStandardOutput();
+    return true;
+}
+
+// vsftpd with TLS required for the anonymous login and its data, passive mode, uploads into
+// `root`; a self-signed certificate made in `dir`. Returns the port (0 on failure) and the
+// certificate's fingerprint.
+int startTlsVsftpd(QProcess& vsftpd, const QString& dir, const QString& root,
+                   QString& fingerprint) {
+    const QString conf = dir + QStringLiteral("/vsftpd.conf");
+    if (!runTool(QStringLiteral("openssl"),
+                 {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                  QStringLiteral("key.pem"), QStringLiteral("-out"), QStringLiteral("cert.pem"),
+                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                  QStringLiteral("/CN=127.0.0.1")},
+                 dir))
+        return 0;
+    QByteArray print;
+    if (!runTool(QStringLiteral("openssl"),
+                 {QStringLiteral("x509"), QStringLiteral("-in"), QStringLiteral("cert.pem"),
+                  QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                  QStringLiteral("-sha256")},
+                 dir, &print))
+        return 0;
+    fingerprint = QString::fromLatin1(print).section(QLatin1Char('='), 1).trimmed();
+    QDir().mkpath(dir + QStringLiteral("/empty"));
+    const int port = freePort();
+    QFile f(conf);
+    if (!f.open(QIODevice::WriteOnly))
+        return 0;
+    f.write(
+        QStringLiteral("listen=YES\nlisten_ipv6=NO\nbackground=NO\nrun_as_launching_user=YES\n"
+                       "listen_address=127.0.0.1\nlisten_port=%1\nanonymous_enable=YES\n"
+                       "local_enable=NO\nno_anon_password=YES\nanon_root=%2\nwrite_enable=YES\n"
+                       "anon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+                       "anon_other_write_enable=YES\nallow_writeable_chroot=YES\n"
+                       "secure_chroot_dir=%3/empty\nseccomp_sandbox=NO\nisolate=NO\n"
+                       "isolate_network=NO\nftp_username=nobody\npasv_enable=YES\n"
+                       "xferlog_enable=NO\nssl_enable=YES\nallow_anon_ssl=YES\n"
+                       "force_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\nrequire_ssl_reuse=YES\n"
+                       "ssl_ciphers=HIGH\nrsa_cert_file=%3/cert.pem\n"
+                       "rsa_private_key_file=%3/key.pem\n")
+            .arg(port)
+            .arg(root, dir)
+            .toUtf8());
+    f.close();
+    QFile::setPermissions(root, QFileDevice::Permissions(0x7777));
+    vsftpd.start(QStringLiteral("/usr/sbin/vsftpd"), {conf});
+    if (!vsftpd.waitForStarted(5000))
+        return 0;
+    for (int i = 0; i < 500 && !listening(port); ++i)
+        QThread::msleep(10);
+    return listening(port) ? port : 0;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -255,18 +340,75 @@ int main(int argc, char** argv) {
                     curlSmall.back(), engineSmall.back());
         std::fflush(stdout);
     }
+    // Passive mode, same server, large file.
+    const QStringList pasv{QStringLiteral("--ftp-pasv")};
+    std::vector<double> curlPassive, enginePassive;
+    EngineSetup passive;
+    passive.data = TDataConnection::Passive;
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            if ((round + k) % 2 == 0)
+                curlPassive.push_back(uploadWithCurl(port, local.path(), {bigName}, pasv));
+            else
+                enginePassive.push_back(uploadWithEngine(port, {big}, passive));
+        }
+        std::printf("passive round %d: curl %.3f s, TStarFtp %.3f s\n", round + 1,
+                    curlPassive.back(), enginePassive.back());
+        std::fflush(stdout);
+    }
     ::kill(static_cast<pid_t>(server.processId()), SIGTERM);
     server.waitForFinished(3000);
-
     bool same = sameBytes(big, home.path() + QStringLiteral("/engine-") + bigName) &&
-                sameBytes(big, home.path() + QStringLiteral("/curl/") + bigName) &&
-                sameBytes(big, home.path() + QStringLiteral("/socat.bin"));
+                sameBytes(big, home.path() + QStringLiteral("/curl/") + bigName);
+
+    // TLS, passive, against vsftpd.
+    QTemporaryDir tlsDir(scratch + QStringLiteral("/quillon-bench-XXXXXX"));
+    const QString tlsRoot = tlsDir.path() + QStringLiteral("/root");
+    QDir().mkpath(tlsRoot + QStringLiteral("/curl"));
+    QFile::setPermissions(tlsRoot + QStringLiteral("/curl"), QFileDevice::Permissions(0x7777));
+    QProcess vsftpd;
+    QString fingerprint;
+    const int tlsPort = startTlsVsftpd(vsftpd, tlsDir.path(), tlsRoot, fingerprint);
+    std::vector<double> curlTls, engineTls;
+    if (tlsPort == 0) {
+        std::fprintf(stderr, "vsftpd with TLS did not start\n");
+        curlTls.push_back(-1);
+        engineTls.push_back(-1);
+    } else {
+        const QStringList tlsMode{QStringLiteral("--ftp-pasv"), QStringLiteral("--ssl-reqd"),
+                                  QStringLiteral("-k")};
+        EngineSetup tls;
+        tls.data = TDataConnection::Passive;
+        tls.security = TFtpSecurity::TlsRequired;
+        tls.user = QStringLiteral("anonymous");
+        tls.fingerprint = fingerprint;
+        for (int round = 0; round < rounds; ++round) {
+            for (int k = 0; k < 2; ++k) {
+                if ((round + k) % 2 == 0)
+                    curlTls.push_back(uploadWithCurl(tlsPort, local.path(), {bigName}, tlsMode,
+                                                     QStringLiteral("anonymous")));
+                else
+                    engineTls.push_back(uploadWithEngine(tlsPort, {big}, tls));
+            }
+            std::printf("tls round %d: curl %.3f s, TStarFtp %.3f s\n", round + 1, curlTls.back(),
+                        engineTls.back());
+            std::fflush(stdout);
+        }
+        ::kill(static_cast<pid_t>(vsftpd.processId()), SIGTERM);
+        vsftpd.waitForFinished(3000);
+        same = same && sameBytes(big, tlsRoot + QStringLiteral("/engine-") + bigName) &&
+               sameBytes(big, tlsRoot + QStringLiteral("/curl/") + bigName);
+    }
+
+    same = same && sameBytes(big, home.path() + QStringLiteral("/socat.bin"));
     for (int i = 0; i < fileCount && same; ++i) {
         same = sameBytes(smallPaths[i], home.path() + QStringLiteral("/engine-") + smallNames[i]) &&
                sameBytes(smallPaths[i], home.path() + QStringLiteral("/curl/") + smallNames[i]);
     }
     const bool allRan = allPositive(curlBig) && allPositive(engineBig) && allPositive(socatBig) &&
-                        allPositive(curlSmall) && allPositive(engineSmall);
+                        allPositive(curlSmall) && allPositive(engineSmall) &&
+                        allPositive(curlPassive) && allPositive(enginePassive) &&
+                        allPositive(curlTls) && allPositive(engineTls);
     const double mb = size / 1048576.0;
     std::printf("upload to pyftpdlib on loopback in %s, median of %d alternating rounds\n",
                 qPrintable(scratch), rounds);
@@ -281,6 +423,15 @@ int main(int argc, char** argv) {
     std::printf("ratio TStarFtp/socat large file: %.2f\n", median(socatBig) / median(engineBig));
     std::printf("ratio curl/socat large file: %.2f\n", median(socatBig) / median(curlBig));
     std::printf("ratio TStarFtp/curl small files: %.2f\n", median(curlSmall) / median(engineSmall));
+    std::printf("large file, passive: curl --ftp-pasv %.1f MB/s, TStarFtp %.1f MB/s\n",
+                mb / median(curlPassive), mb / median(enginePassive));
+    std::printf("large file, TLS passive (vsftpd): curl --ssl-reqd %.1f MB/s, TStarFtp %.1f "
+                "MB/s\n",
+                mb / median(curlTls), mb / median(engineTls));
+    std::printf("ratios below are curl's time / TStarFtp's (above 1: TStarFtp is faster)\n");
+    std::printf("ratio active/curl: %.2f\n", median(curlBig) / median(engineBig));
+    std::printf("ratio passive/curl: %.2f\n", median(curlPassive) / median(enginePassive));
+    std::printf("ratio tls/curl: %.2f\n", median(curlTls) / median(engineTls));
     if (!same)
         std::printf("stored files differ from the originals!\n");
     return allRan && same ? 0 : 1;
